@@ -14,6 +14,7 @@
 #include "decompose/ChunkedDecompose.h"
 #include "infer/GroupConsensus.h"
 #include "infer/HorColumns.h"
+#include "infer/InferState.h"
 #include "infer/InferredNames.h"
 #include "infer/LeaderClusters.h"
 #include "infer/StandardMonomers.h"
@@ -24,7 +25,15 @@
 namespace horgrid {
 namespace {
 
-using Decomposition = std::vector<std::vector<Segment>>;
+using infer::Decomposition;
+using infer::LiveSegment;
+using infer::State;
+using infer::HorClass;
+using infer::LiveSegments;
+using infer::Piece;
+using infer::ColumnSegments;
+using infer::SplitByColumn;
+using infer::SplitHybrids;
 
 using Window = RecordWindow;
 
@@ -163,34 +172,6 @@ std::pair<double, std::size_t> SatelliteShare(const std::vector<std::string>& se
     return {bases == 0 ? 0 : 100.0 * static_cast<double>(explained) / static_cast<double>(bases), explained};
 }
 
-// A segment of a live stretch: record and index in the record's list.
-struct LiveSegment {
-    std::size_t record = 0;
-    std::size_t index = 0;
-};
-
-// The class of the stretches that make monomers and copies: live HOR, or
-// diverged HOR where no stretch is live (a read whose sequencing errors put
-// every copy 10 % or more from the next, an array that is all old).
-RegionClass HorClass(const std::vector<ArrayStretch>& stretches) {
-    const bool live = std::any_of(stretches.begin(), stretches.end(),
-                                  [](const ArrayStretch& s) { return s.kind == RegionClass::LiveHor; });
-    return live ? RegionClass::LiveHor : RegionClass::DivergedHor;
-}
-
-std::vector<LiveSegment> LiveSegments(const Decomposition& segments,
-                                      const std::vector<ArrayStretch>& stretches, double identity) {
-    std::vector<LiveSegment> live;
-    const RegionClass kind = HorClass(stretches);
-    for (const ArrayStretch& stretch : stretches) {
-        if (stretch.kind != kind) continue;
-        for (std::size_t i = stretch.first; i <= stretch.last; ++i) {
-            if (segments[stretch.record][i].identity >= identity) live.push_back({stretch.record, i});
-        }
-    }
-    return live;
-}
-
 // Score of the segments that start in the live stretches.
 std::int64_t LiveScore(const Decomposition& segments, const std::vector<ArrayStretch>& stretches) {
     std::int64_t score = 0;
@@ -204,14 +185,6 @@ std::int64_t LiveScore(const Decomposition& segments, const std::vector<ArrayStr
         for (; at != record.end() && at->start <= stretch.end; ++at) score += at->score;
     }
     return score;
-}
-
-std::string Piece(const std::vector<std::string>& sequences, const Decomposition& segments,
-                  const LiveSegment& live) {
-    const Segment& segment = segments[live.record][live.index];
-    const std::string_view piece(sequences[live.record].data() + segment.start,
-                                 static_cast<std::size_t>(segment.end - segment.start + 1));
-    return segment.reverse ? ReverseComplement(piece) : std::string(piece);
 }
 
 // Two groups are distinct monomers when their consensuses lie clearly further
@@ -339,259 +312,10 @@ std::vector<TypedMonomer> LiveTyped(const Decomposition& segments, const std::ve
 }
 
 // The state of the inference between its steps.
-struct State {
-    std::vector<MonomerType> set;  // inferred monomers, then the templates kept
-    std::size_t inferred = 0;
-    Decomposition segments;
-    std::vector<ArrayStretch> regions;
-    std::vector<Window> tandem;  // the de novo route's tandem stretches, decomposed every round
-};
-
 RegionSettings Regions(const InferSettings& settings) {
     RegionSettings regions = settings.regions;
     regions.threads = settings.threads;
     return regions;
-}
-
-// The live segments of inferred monomers as HOR columns read them: forward
-// pieces, each with its neighbours in the run (same record and strand, at
-// most 50 bases apart, in reading order).
-std::vector<ColumnSegment> ColumnSegments(const std::vector<std::string>& sequences, const State& state,
-                                          double identity) {
-    const std::vector<LiveSegment> live = LiveSegments(state.segments, state.regions, identity);
-    std::vector<ColumnSegment> out;
-    std::vector<std::size_t> slot(live.size(), ColumnSegment::kNone);  // live index -> out
-    for (std::size_t k = 0; k < live.size(); ++k) {
-        const Segment& segment = state.segments[live[k].record][live[k].index];
-        if (segment.type >= state.inferred) continue;
-        slot[k] = out.size();
-        out.push_back({segment.type, ColumnSegment::kNone, ColumnSegment::kNone,
-                       Piece(sequences, state.segments, live[k])});
-    }
-    for (std::size_t k = 0; k + 1 < live.size(); ++k) {
-        if (slot[k] == ColumnSegment::kNone || slot[k + 1] == ColumnSegment::kNone ||
-            live[k].record != live[k + 1].record || live[k].index + 1 != live[k + 1].index)
-            continue;
-        const Segment& a = state.segments[live[k].record][live[k].index];
-        const Segment& b = state.segments[live[k + 1].record][live[k + 1].index];
-        if (a.reverse != b.reverse || b.start - a.end > 50) continue;
-        ColumnSegment& first = out[slot[a.reverse ? k + 1 : k]];
-        ColumnSegment& second = out[slot[a.reverse ? k : k + 1]];
-        first.after = slot[a.reverse ? k : k + 1];
-        second.before = slot[a.reverse ? k + 1 : k];
-    }
-    return out;
-}
-
-using ByColumn = std::map<std::size_t, std::map<std::uint64_t, std::vector<std::size_t>>>;
-
-// The live segments of each type that takes several columns of the unit, by
-// the columns (a bit each) whose unit neighbours agree best with their own
-// neighbours in HOR reading order: type -> columns -> live index. A member
-// whose neighbours fit several columns equally is left out, or, with
-// `tiedColumns`, kept under all of those columns.
-ByColumn ColumnsOfLive(const State& state, const std::vector<LiveSegment>& live,
-                       const std::vector<std::size_t>& unit, bool tiedColumns) {
-    const std::size_t size = unit.size();
-    ByColumn byColumn;
-    for (std::size_t k = 0; k < live.size(); ++k) {
-        const std::vector<Segment>& record = state.segments[live[k].record];
-        const Segment& segment = record[live[k].index];
-        std::vector<std::size_t> columns;
-        for (std::size_t c = 0; c < size; ++c) {
-            if (unit[c] == segment.type) columns.push_back(c);
-        }
-        if (columns.size() < 2) continue;
-        const auto neighbour = [&](int step) -> std::optional<std::size_t> {
-            const int direction = segment.reverse ? -step : step;
-            const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(live[k].index) + direction;
-            if (at < 0 || at >= static_cast<std::ptrdiff_t>(record.size())) return std::nullopt;
-            const Segment& other = record[static_cast<std::size_t>(at)];
-            if (other.reverse != segment.reverse ||
-                std::max(other.start - segment.end, segment.start - other.end) > 50)
-                return std::nullopt;
-            return other.type;
-        };
-        const std::optional<std::size_t> before = neighbour(-1);
-        const std::optional<std::size_t> after = neighbour(1);
-        // The column whose neighbours agree best, when only one does; with
-        // `tiedColumns` the columns that agree best together, as one class.
-        std::uint64_t found = 0;
-        int best = 0;
-        for (const std::size_t c : columns) {
-            const int fits = static_cast<int>(before && unit[(c + size - 1) % size] == *before) +
-                             static_cast<int>(after && unit[(c + 1) % size] == *after);
-            if (fits > best) {
-                found = 0;
-                best = fits;
-            }
-            if (fits == best) found |= std::uint64_t{1} << c;
-        }
-        const bool single = (found & (found - 1)) == 0;
-        if (best > 0 && (single || tiedColumns)) byColumn[segment.type][found].push_back(k);
-    }
-    return byColumn;
-}
-
-// The monomers that replace each type of `byColumn` whose columns separate
-// (SeparateColumns; columns that do not, join) into at least two of
-// minCount members or more, none under `minShare` of the largest: appended
-// to `added`, the type to `removed`.
-void SplitTypes(const std::vector<std::string>& sequences, const State& state,
-                const std::vector<LiveSegment>& live, const ByColumn& byColumn, const InferSettings& settings,
-                double minShare, std::vector<MonomerType>& added, std::vector<std::size_t>& removed) {
-    for (const auto& [type, columns] : byColumn) {
-        std::vector<std::string> pieces;
-        std::vector<Group> groups;
-        for (const auto& [column, members] : columns) {
-            Group group;
-            for (const std::size_t k : members) {
-                group.members.push_back(pieces.size());
-                pieces.push_back(Piece(sequences, state.segments, live[k]));
-            }
-            if (group.members.size() >= settings.minCount) groups.push_back(std::move(group));
-        }
-        const std::vector<std::string_view> views(pieces.begin(), pieces.end());
-        ParallelFor(groups.size(), settings.threads,
-                    [&](std::size_t g, unsigned) { Summarise(groups[g], views, settings.consensusSample); });
-        // Columns that do not separate join.
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            for (std::size_t j = i + 1; j < groups.size(); ++j) {
-                if (SeparateColumns(groups[i], groups[j], views)) continue;
-                groups[i].members.insert(groups[i].members.end(), groups[j].members.begin(),
-                                         groups[j].members.end());
-                Summarise(groups[i], views, settings.consensusSample);
-                groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(j));
-                j = i;
-            }
-        }
-        std::size_t largest = 0;
-        for (const Group& group : groups) largest = std::max(largest, group.members.size());
-        const auto small = [&](const Group& group) {
-            return static_cast<double>(group.members.size()) < minShare * static_cast<double>(largest);
-        };
-        if (groups.size() < 2 || std::any_of(groups.begin(), groups.end(), small)) continue;
-        removed.push_back(type);
-        for (const Group& group : groups) added.push_back({"", group.consensus});
-    }
-}
-
-// Splits every monomer that takes several columns of the unit into one
-// monomer per column, where the columns separate and each column holds at
-// least `minShare` of the largest one's members. A member whose neighbours fit
-// several columns equally is left out, or, with `tiedColumns`, joins the class
-// of those columns (in a window of two HOR layouts one position stands in
-// both). Returns how many monomers it added (0 when it split nothing); they
-// are the last inferred ones.
-std::size_t SplitByColumn(const std::vector<std::string>& sequences, State& state,
-                          const std::vector<std::size_t>& unit, const InferSettings& settings,
-                          double minShare = 0, bool tiedColumns = false) {
-    if (unit.size() < 2 || unit.size() > 64) return 0;
-    const std::vector<LiveSegment> live =
-        LiveSegments(state.segments, state.regions, settings.regions.satelliteIdentity);
-    std::vector<MonomerType> added;
-    std::vector<std::size_t> removed;
-    SplitTypes(sequences, state, live, ColumnsOfLive(state, live, unit, tiedColumns), settings, minShare, added,
-               removed);
-    if (removed.empty()) return 0;
-    std::vector<MonomerType> set;
-    for (std::size_t k = 0; k < state.inferred; ++k) {
-        if (std::find(removed.begin(), removed.end(), k) == removed.end()) set.push_back(state.set[k]);
-    }
-    set.insert(set.end(), added.begin(), added.end());
-    const std::size_t inferred = set.size();
-    set.insert(set.end(), state.set.begin() + static_cast<std::ptrdiff_t>(state.inferred), state.set.end());
-    state.set = std::move(set);
-    state.inferred = inferred;
-    return added.size();
-}
-
-// Hybrid monomers inside a monomer: a member whose first half keeps to one
-// monomer and second half to another (a 3/5 in the field's names) lies only
-// about half their distance from either parent, inside the leaders'
-// closeness, so it stays in a parent's group. Each member is compared with the
-// hybrids of its own monomer and every other one (first half of one, second
-// half of the other); members at least 2 % closer to one hybrid than to their
-// own monomer, when there are at least `minCount` of them and a two-hundredth
-// of the two parents' members, become a monomer of their own (their consensus, which must
-// lie at least 3 % from both parents). Returns how many monomers it added;
-// they follow the inferred ones.
-std::size_t SplitHybrids(const std::vector<std::string>& sequences, State& state,
-                         const InferSettings& settings) {
-    const std::size_t count = state.inferred;
-    if (count < 2) return 0;
-    const auto half = [](const std::string& s, bool first) {
-        return first ? s.substr(0, s.size() / 2) : s.substr(s.size() / 2);
-    };
-    // The hybrids worth trying: both parents at least 4 % from the hybrid.
-    struct Hybrid {
-        std::size_t first = 0, second = 0;
-        std::string sequence;
-    };
-    std::vector<Hybrid> hybrids;
-    for (std::size_t a = 0; a < count; ++a) {
-        for (std::size_t b = 0; b < count; ++b) {
-            if (a == b) continue;
-            const std::string& sa = state.set[a].sequence;
-            const std::string& sb = state.set[b].sequence;
-            std::string sequence = half(sa, true) + half(sb, false);
-            if (PercentApart(sequence, sa) < 4 || PercentApart(sequence, sb) < 4) continue;
-            hybrids.push_back({a, b, std::move(sequence)});
-        }
-    }
-    if (hybrids.empty()) return 0;
-    const std::vector<LiveSegment> live =
-        LiveSegments(state.segments, state.regions, settings.regions.satelliteIdentity);
-    std::vector<std::size_t> kept;  // live indexes of inferred monomers
-    for (std::size_t k = 0; k < live.size(); ++k) {
-        if (state.segments[live[k].record][live[k].index].type < count) kept.push_back(k);
-    }
-    std::vector<std::size_t> chosen(kept.size(), hybrids.size());
-    ParallelFor(kept.size(), settings.threads, [&](std::size_t i, unsigned) {
-        const LiveSegment& at = live[kept[i]];
-        const std::size_t type = state.segments[at.record][at.index].type;
-        const std::string piece = Piece(sequences, state.segments, at);
-        float best = PercentApart(state.set[type].sequence, piece) - 2;
-        for (std::size_t h = 0; h < hybrids.size() && best >= 0; ++h) {
-            if (hybrids[h].first != type && hybrids[h].second != type) continue;
-            // Only a distance within the best so far matters: bounded.
-            const std::string& hybrid = hybrids[h].sequence;
-            const auto limit = static_cast<std::uint32_t>(best * static_cast<float>(hybrid.size()) / 100);
-            const std::uint32_t distance = LevenshteinAtMost(hybrid, piece, limit);
-            if (distance > limit) continue;
-            const float apart = DistancePercent(static_cast<int>(distance), hybrid.size());
-            if (apart <= best) {
-                best = apart;
-                chosen[i] = h;
-            }
-        }
-    });
-    std::vector<std::size_t> typeCount(count, 0);
-    for (const std::size_t k : kept) ++typeCount[state.segments[live[k].record][live[k].index].type];
-    std::vector<std::vector<std::size_t>> members(hybrids.size());  // pieces of each hybrid
-    std::vector<std::string> pieces;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (chosen[i] == hybrids.size()) continue;
-        members[chosen[i]].push_back(pieces.size());
-        pieces.push_back(Piece(sequences, state.segments, live[kept[i]]));
-    }
-    const std::vector<std::string_view> views(pieces.begin(), pieces.end());
-    std::vector<MonomerType> added;
-    for (std::size_t h = 0; h < hybrids.size(); ++h) {
-        const std::size_t parents = typeCount[hybrids[h].first] + typeCount[hybrids[h].second];
-        if (members[h].size() < settings.minCount || 100 * members[h].size() < parents / 2) continue;
-        Group group;
-        group.members = members[h];
-        Summarise(group, views, settings.consensusSample);
-        if (PercentApart(group.consensus, state.set[hybrids[h].first].sequence) < 3 ||
-            PercentApart(group.consensus, state.set[hybrids[h].second].sequence) < 3)
-            continue;
-        added.push_back({"", group.consensus});
-    }
-    if (added.empty()) return 0;
-    state.set.insert(state.set.begin() + static_cast<std::ptrdiff_t>(count), added.begin(), added.end());
-    state.inferred += added.size();
-    return added.size();
 }
 
 // The pieces of one period of the repeat as the templates cut it: three
