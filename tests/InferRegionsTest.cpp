@@ -619,6 +619,26 @@ TEST(InferPositions, TemplateTypesAPositionOfAShortArray) {
     const Inference inference = Infer(array.sequence, {{"a", ancestor}, {"t", types[4]}});
     EXPECT_EQ(inference.inferred, types.size());
     EXPECT_EQ(inference.hor.unit.size(), types.size());
+
+    // A read of nine copies of S01/1C3H1L with ONT-like errors: one class
+    // monomer (J2) lies nearest two of its positions, and each becomes a
+    // monomer of its own.
+    std::vector<std::string> profiles;
+    for (const MonomerType& type : EmbeddedMonomerRecords("AS-HOR.consensus.fa.gz")) {
+        if (type.name.starts_with("S01/1C3H1L.") && profiles.size() < 17 &&
+            type.name == "S01/1C3H1L." + std::to_string(profiles.size() + 1))
+            profiles.push_back(type.sequence);
+    }
+    ASSERT_EQ(profiles.size(), 17u);
+    std::mt19937_64 again(4);
+    std::string copies;
+    for (int copy = 0; copy < 9; ++copy) {
+        for (const std::string& profile : profiles) copies += reference::Mutate(again, profile, 0.015);
+    }
+    std::vector<std::size_t> at;
+    const Inference read = Infer(reference::OntRead(again, copies, 0.08, at), StandardClassMonomers());
+    EXPECT_EQ(read.inferred, profiles.size());
+    EXPECT_EQ(read.hor.unit.size(), profiles.size());
 }
 
 // A HOR position made of the first half of one position and the second half

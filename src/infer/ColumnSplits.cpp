@@ -350,18 +350,33 @@ std::size_t SplitHybrids(const std::vector<std::string>& sequences, State& state
 // with every live segment) holds monomers the rounds made no monomer of: on a
 // short array a position of a few copies lies nearer a standard monomer than
 // any group the leaders formed. Its live segments' consensus becomes an
-// inferred monomer. Returns how many monomers it added; they follow the
-// inferred ones.
+// inferred monomer; where it types several positions, each position's (the
+// segments beside that position's neighbour in the unit on either side)
+// gives one. Returns how many monomers it added; they follow the inferred
+// ones.
 std::size_t AdoptTemplates(const std::vector<std::string>& sequences, State& state,
                            const std::vector<std::size_t>& unit, const InferSettings& settings) {
     const std::vector<LiveSegment> live =
         LiveSegments(state.segments, state.regions, settings.regions.satelliteIdentity);
+    // The type read before (or after) a segment on its strand; none beyond its record.
+    const auto beside = [&](const LiveSegment& at, bool before) {
+        const std::vector<Segment>& record = state.segments[at.record];
+        const bool back = before != record[at.index].reverse;
+        if (back ? at.index == 0 : at.index + 1 == record.size()) return static_cast<std::size_t>(-1);
+        return record[back ? at.index - 1 : at.index + 1].type;
+    };
     std::vector<MonomerType> added;
-    for (const std::size_t type : unit) {
+    std::map<std::size_t, std::size_t> adopted;  // template -> its segments taken
+    for (std::size_t u = 0; u < unit.size(); ++u) {
+        const std::size_t type = unit[u];
         if (type < state.inferred) continue;
+        const bool once = std::count(unit.begin(), unit.end(), type) == 1;
+        const std::size_t previous = unit[(u + unit.size() - 1) % unit.size()];
+        const std::size_t next = unit[(u + 1) % unit.size()];
         std::vector<std::string> pieces;
         for (const LiveSegment& at : live) {
-            if (state.segments[at.record][at.index].type == type)
+            if (state.segments[at.record][at.index].type == type &&
+                (once || beside(at, true) == previous || beside(at, false) == next))
                 pieces.push_back(Piece(sequences, state.segments, at));
         }
         if (pieces.size() < settings.minCount) continue;
@@ -371,9 +386,27 @@ std::size_t AdoptTemplates(const std::vector<std::string>& sequences, State& sta
         std::iota(group.members.begin(), group.members.end(), std::size_t{0});
         Summarise(group, views, settings.consensusSample);
         added.push_back({"", group.consensus});
+        adopted[type] += pieces.size();
     }
-    state.set.insert(state.set.begin() + static_cast<std::ptrdiff_t>(state.inferred), added.begin(), added.end());
+    // A template whose segments nearly all went to the new monomers typed
+    // only those positions; kept, it would take back their noisier copies
+    // (each a few per cent nearer it by chance) and leave the position split.
+    std::vector<std::size_t> counts(state.set.size(), 0);
+    for (const std::vector<Segment>& record : state.segments) {
+        for (const Segment& segment : record) ++counts[segment.type];
+    }
+    std::vector<MonomerType> set(state.set.begin(),
+                                 state.set.begin() + static_cast<std::ptrdiff_t>(state.inferred));
+    set.insert(set.end(), added.begin(), added.end());
+    bool dropped = false;
+    for (std::size_t type = state.inferred; type < state.set.size(); ++type) {
+        const bool gone = adopted.count(type) > 0 && 10 * adopted[type] >= 9 * counts[type];
+        if (!gone) set.push_back(state.set[type]);
+        dropped = dropped || gone;
+    }
+    state.set = std::move(set);
     state.inferred += added.size();
+    if (dropped) state.kept.reset();
     return added.size();
 }
 
